@@ -34,7 +34,13 @@ TEST(Secrets, AreBlankedInEveryForm) {
       {"key taj\"na/Č!", "key ***!"},
       {R"({"k":"taj\"na/Č"})", R"({"k":"***"})"},
       {R"({"k":"taj\"na\/\u010c"})", R"({"k":"***"})"},
-      {"?k=taj%22na%2FČ abc", "?k=taj%22na%2FČ abc"},
+      {"?k=taj%22na%2FČ abc", "?k=*** abc"},
+      {"?k=taj%2522na%25252f%C4%8C", "?k=***"},  // encoded more than once
+      {"?k=taj%22na/%C8 taj%22na/%C4", "?k=*** taj%22na/%C4"},
+      {R"("{\"k\":\"taj\\\"na\\/\\u010C\"}")", R"("{\"k\":\"***\"}")"},
+      {"taj&quot;na&#47;&#268; taj&#34;na/&#x10c;", "*** ***"},
+      {"taj\"na/\xC8", "***"},  // in Windows-1250
+      {"taj\"na taj\"na/ taj\"na/%", "taj\"na taj\"na/ taj\"na/%"},
       {"?k=taj%22na%2F%C4%8C abc", "?k=*** abc"},
       {"?k=taj%22na%2f%c4%8c", "?k=***"},
       {"dGFqIm5hL8SM", "***"},           // alone,
@@ -42,6 +48,25 @@ TEST(Secrets, AreBlankedInEveryForm) {
       {"YTp0YWoibmEvxIw=", "YTp***w="},  // and behind two
   };
   for (const auto& [text, blanked] : kCases) EXPECT_EQ(secrets.Blanked(text), blanked);
+}
+
+TEST(Secrets, OfAddressesAreKnown) {
+  const std::pair<const char*, const char*> kCases[] = {
+      {"https://ana:tajna@host:8443/b2c", "https://ana:***@host:8443/b2c"},
+      {"https://ana:taj%20na@host/", "https://ana:***@host/"},
+      {"https://ana:taj na@ho st/", "https://ana:***@ho st/"},  // not valid, like the next ones
+      {"https://ana:taj@na@host/", "https://ana:***@host/"},
+      {"ana:tajna@host", "ana:***@host"},
+      {"https:/ana:tajna@host", "https:***@host"},
+      {"https://host:8443/b2c?oib=1234&ApiKey=abcd%2F1&x=12345#a",
+       "https://host:8443/b2c?oib=1234&ApiKey=***&x=12345#a"},
+      {"https://host/?token=&key", "https://host/?token=&key"},
+  };
+  for (const auto& [address, blanked] : kCases) {
+    Secrets secrets;
+    secrets.AddThoseOf(address);
+    EXPECT_EQ(secrets.Blanked(address), blanked);
+  }
 }
 
 }  // namespace
