@@ -11,45 +11,26 @@
 #include "mox/foundation/error.h"
 #include "mox/foundation/files.h"
 #include "mox/server/param_list.h"
+#include "tests/fakes/error_of.h"
+#include "tests/fakes/record_sets.h"
 #include "tests/fakes/scratch_folder.h"
 #include "tests/fakes/silent_server.h"
+#include "tests/foundation/case_file.h"
 
 namespace mox {
 namespace {
 
-TEST(ServerAddress, IsAHostWithAPortAndACompany) {
-  const struct {
-    const char* text;
-    const char* server;  // null where it is refused
-    const char* company;
-  } cases[] = {
-      {"https://host", "https://host", ""},
-      {"https://host:443", "https://host", ""},
-      {"HTTPS://Host.Example/Firma/", "https://host.example", "firma"},
-      {"https://127.0.0.1:8443/a-1_b", "https://127.0.0.1:8443", "a-1_b"},
-      {"https://[::1]/x", "https://[::1]", "x"},
-      {"https://[::1]:8443/x", "https://[::1]:8443", "x"},
-      {"http://host/x", nullptr, ""},
-      {"https://", nullptr, ""},
-      {"https://host:/x", nullptr, ""},
-      {"https://host:84x/x", nullptr, ""},
-      {"https://ana:tajna@host/x", nullptr, ""},
-      {"https://host/x/y", nullptr, ""},
-      {"https://host/x?y", nullptr, ""},
-      {"https://host/..", nullptr, ""},
-      {"https://host/čaša", nullptr, ""},
-      {"https://[x]/x", nullptr, ""},
+TEST(Connect, AnswersTables) {
+  const auto address = [](const Words& row) {
+    const ServerAddress parsed = ServerAddress::Parse(row.at(0));
+    return parsed.server + " " + parsed.company;
   };
-  for (const auto& [text, server, company] : cases) {
-    SCOPED_TRACE(text);
-    if (server == nullptr) {
-      EXPECT_THROW(ServerAddress::Parse(text), Error);
-      continue;
-    }
-    const ServerAddress address = ServerAddress::Parse(text);
-    EXPECT_EQ(address.server, server);
-    EXPECT_EQ(address.company, company);
-  }
+  const auto encoded = [](const Words& row) {
+    EXPECT_EQ(DecodedPart(EncodedPart(row.at(0))), row.at(0));
+    return EncodedPart(row.at(0));
+  };
+  const auto decoded = [](const Words& row) { return DecodedPart(row.at(0)).value_or("none"); };
+  ExpectTables("addresses", {{"servers", address}, {"encoded", encoded}, {"decoded", decoded}}, "connect");
 }
 
 TEST(Wire, CarriesOutcomesWhole) {
@@ -67,24 +48,12 @@ TEST(Wire, CarriesOutcomesWhole) {
   stored.committed = true;
   stored.transaction = "UplataInsert";
   EXPECT_FALSE(ReadOutcome(OutcomeText(stored)).stored);
-  stored.stored.emplace("adsUplate");
-  stored.stored->DefineField("iznos", FieldKind::kCurrency);
-  stored.stored->Open();
-  stored.stored->AppendRecord({Value()});
+  stored.stored = OneRecord("adsUplate", "iznos:currency", {Value()});
   const WriteOutcome again = ReadOutcome(OutcomeText(stored));
   EXPECT_EQ(again.transaction, "UplataInsert");
   EXPECT_EQ(again.stored->SaveToString(), stored.stored->SaveToString());
   for (const char* const damaged : {"", "moxpl 1\nitems 0\nend\n", "{}"})
     EXPECT_THROW(ReadOutcome(damaged), Error);
-}
-
-TEST(Wire, WritesPartsOfPathsByCodes) {
-  const std::string name = "Kat\\Šifarnik /%.~";
-  EXPECT_EQ(EncodedPart(name), "Kat%5C%C5%A0ifarnik%20%2F%25.~");
-  EXPECT_EQ(DecodedPart(EncodedPart(name)), name);
-  for (const char* const damaged : {"%", "%4", "%g0", "%00", "%0A", "%C5", "a\nb"}) {
-    EXPECT_FALSE(DecodedPart(damaged)) << damaged;
-  }
 }
 
 TEST(ZstdText, IsUnpackedUpToItsBound) {
@@ -134,19 +103,10 @@ TEST(ServerConnection, EndsWhatItWaitsFor) {
   const auto hour = std::chrono::hours(1);
   ServerConnection connection(server, {"token", "ana", ""}, {hour, hour, hour, hour});
   connection.EndRequests(true);
-  const auto told = [](const auto& action) {
-    try {
-      action();
-    } catch (const DatabaseUnavailable& error) {
-      return std::string(error.what());
-    }
-    return std::string();
-  };
-  EXPECT_THAT(told([&] { connection.ReportDataService({}, "Dokumenti"); }),
+  EXPECT_THAT(ErrorOf<DatabaseUnavailable>([&] { connection.ReportDataService({}, "Dokumenti"); }),
               testing::HasSubstr("ended by the user"));
-  EXPECT_THAT(told([&] {
-                connection.WriteDataService({{"UplataInsert", Value()}});
-              }),
+  const TAstaParamList write{{"UplataInsert", Value()}};
+  EXPECT_THAT(ErrorOf<DatabaseUnavailable>([&] { connection.WriteDataService(write); }),
               testing::HasSubstr("nothing was stored"));
 }
 
